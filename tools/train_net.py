@@ -55,9 +55,10 @@ def fnv1a64(data):
 FEATURE_CHUNK = 1 << 20
 
 
-def features(records):
+def features(records, mirror=False):
     """Each position's active inputs from the side to move's view and from the other side's:
-    two (positions, 32) arrays of 16-bit input numbers, INPUTS marking none."""
+    two (positions, 32) arrays of 16-bit input numbers, INPUTS marking none. With `mirror`, those
+    of the position turned left to right (the a-file becoming the h-file)."""
     us = np.empty((len(records), 32), dtype=np.int16)
     them = np.empty_like(us)
     for at in range(0, len(records), FEATURE_CHUNK):
@@ -66,7 +67,7 @@ def features(records):
         present = men != NONE
         colour = (men >= 6).astype(np.int16)
         kind = np.where(men >= 6, men - 6, men).astype(np.int16)
-        square = squares.astype(np.int16)
+        square = squares.astype(np.int16) ^ (7 if mirror else 0)
         white = np.where(present, colour * 384 + kind * 64 + square, INPUTS)
         black = np.where(present, (1 - colour) * 384 + kind * 64 + (square ^ 56), INPUTS)
         black_to_move = chunk["side"].astype(bool)[:, None]
@@ -134,11 +135,21 @@ def evaluate(net, data, scale, size=65536):
     return total / len(target)
 
 
-def load(paths, wdl, scale):
+def load(paths, wdl, scale, mirror=False):
+    """The positions of the files as inputs and targets. With `mirror`, each position in which
+    neither side may castle comes twice, as it stands and turned left to right: without castling
+    the rules are the same on both wings, so the two are worth the same, and the net learns
+    from twice as many positions of other games than the few it would learn by heart."""
     records = np.concatenate([read_records(path) for path in paths]) if paths else \
         read_records(os.devnull)
     us, them = features(records)
-    return us, them, targets(records, wdl, scale)
+    target = targets(records, wdl, scale)
+    if mirror:
+        turnable = records[records["castling"] == 0]
+        turned_us, turned_them = features(turnable, mirror=True)
+        us, them = np.concatenate([us, turned_us]), np.concatenate([them, turned_them])
+        target = np.concatenate([target, targets(turnable, wdl, scale)])
+    return us, them, target
 
 
 def quantise(net):
@@ -228,6 +239,9 @@ def parse_args(argv=None):
                         help="the result's share of the target (the rest the search's score)")
     parser.add_argument("--scale", type=float, default=400,
                         help="centipawns of the sigmoid's unit")
+    parser.add_argument("--mirror", action="store_true",
+                        help="also train on the positions without castling rights turned "
+                             "left to right")
     parser.add_argument("--threads", type=int, default=2)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--out", required=True, help="the net file to write")
@@ -236,7 +250,7 @@ def parse_args(argv=None):
 
 def main(argv=None):
     args = parse_args(argv)
-    train_data = load(args.train, args.wdl, args.scale)
+    train_data = load(args.train, args.wdl, args.scale, args.mirror)
     valid_data = load(args.valid, args.wdl, args.scale)
     print(f"{len(train_data[2])} positions to train on, {len(valid_data[2])} held out",
           flush=True)

@@ -18,6 +18,18 @@ from datagen_format import RECORD  # noqa: E402
 VALUES = np.array([100, 300, 300, 500, 900, 0])
 
 
+def record(men, side=0, castling=0, score=0):
+    """One position's record from (square, code) pairs, code the man's kind plus 8 for Black."""
+    out = np.zeros(1, dtype=RECORD)
+    men = sorted(men)
+    out["occupied"] = np.bitwise_or.reduce([np.uint64(1) << np.uint64(sq) for sq, _ in men])
+    for n, (_, code) in enumerate(men):
+        out["men"][0][n // 2] |= code << (4 * (n % 2))
+    out["side"], out["castling"], out["score"], out["result"] = side, castling, score, 1
+    out["en_passant"] = 64
+    return out
+
+
 def synthetic(count, seed):
     """Records of `count` positions of 2 to 24 random men, scored by material for White."""
     rng = np.random.default_rng(seed)
@@ -38,6 +50,27 @@ def synthetic(count, seed):
 
 
 class TrainNetTest(unittest.TestCase):
+    def test_mirroring_adds_each_castling_free_position_turned_left_to_right(self):
+        # White: king g1, rook f1, pawn b2; Black: king b8, knight c6, pawn g7; and the same
+        # position turned left to right (king b1, rook c1, pawn g2; king g8, knight f6, pawn b7).
+        men = [(6, 5), (5, 3), (9, 0), (57, 13), (42, 9), (54, 8)]
+        turned = [(square ^ 7, code) for square, code in men]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "data.bin")
+            np.concatenate([record(men, side=1, score=-40),
+                            record(men, side=0, castling=1, score=25)]).tofile(path)
+            us, them, target = train_net.load([path], 0.3, 400, mirror=True)
+            both = os.path.join(folder, "both.bin")
+            np.concatenate([record(men, side=1, score=-40),
+                            record(turned, side=1, score=-40)]).tofile(both)
+            expected = train_net.load([both], 0.3, 400)
+        self.assertEqual(len(target), 3)  # the position that may castle comes once
+        for got, want in ((us, expected[0]), (them, expected[1])):
+            self.assertEqual(sorted(got[2]), sorted(want[1]))
+            self.assertEqual(sorted(got[0]), sorted(want[0]))
+        self.assertEqual(target[2], expected[2][1])
+
+
     def test_fits_a_material_set_and_the_quantised_net_agrees(self):
         with tempfile.TemporaryDirectory() as folder:
             train_path = os.path.join(folder, "train.bin")
