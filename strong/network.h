@@ -20,7 +20,14 @@
 namespace vardo {
 
 inline constexpr int NETWORK_INPUTS = 768;
-inline constexpr int NETWORK_HIDDEN = 256;
+// The build chooses the hidden size (CMake's VARDO_NETWORK_HIDDEN); the kernels take 16 values
+// at a time, and the output's 32-bit sums hold up to 1024.
+#ifndef VARDO_NETWORK_HIDDEN
+#define VARDO_NETWORK_HIDDEN 256
+#endif
+inline constexpr int NETWORK_HIDDEN = VARDO_NETWORK_HIDDEN;
+static_assert(NETWORK_HIDDEN % 16 == 0 && NETWORK_HIDDEN >= 16 && NETWORK_HIDDEN <= 1024,
+              "the hidden size must be a multiple of 16 from 16 to 1024");
 // The trainer's scales: hidden values times QA, output weights times QB, output times
 // NETWORK_SCALE / (QA * QB) in centipawns.
 inline constexpr int NETWORK_QA = 255;

@@ -50,9 +50,10 @@ TEST(Network, OnlyAWholeNetFileIsTaken) {
     EXPECT_FALSE(net->Load(file.data(), file.size() - 1, why));
     EXPECT_FALSE(net->Load(file.data(), 5, why));
     std::vector<unsigned char> otherSize = file;
-    otherSize[9] = 2;  // 512 hidden values
+    otherSize[8] ^= 16;  // 16 hidden values more or fewer
     EXPECT_FALSE(net->Load(otherSize.data(), otherSize.size(), why));
-    EXPECT_EQ(why, "a net of 512 hidden values, this program takes 256");
+    EXPECT_EQ(why, "a net of " + std::to_string(NETWORK_HIDDEN ^ 16) +
+                       " hidden values, this program takes " + std::to_string(NETWORK_HIDDEN));
     EXPECT_FALSE(net->LoadFile("no such net file", why));
     EXPECT_EQ(FreshScore(*net, start), before);  // every refusal left the net as it was
     EXPECT_TRUE(net->Load(file.data(), file.size(), why));
