@@ -11,7 +11,8 @@ accumulators), squared clipped ReLU, and one output from the side to move's view
 other side's, concatenated. It is trained on the sigmoid of its output against a blend of the
 game's result and the search's score (--wdl of the result), the positions shuffled every epoch;
 the loss on held-out games (--valid: files of other games than --train's) is printed after each,
-and the net of the epoch with the lowest is the one written.
+an epoch that does not lower it sends training back to the best net so far at a lower rate
+(the third ends it), and the net of the epoch with the lowest is the one written.
 
 Quantised for the engine (strong/network.h): the hidden layer's weights and biases times QA
 (255) as 16-bit integers, the output weights times QB (256) as 16-bit integers, the output bias
@@ -195,8 +196,17 @@ def train(args, train_data, valid_data, log=print):
     torch.set_num_threads(args.threads)
     net = Net(args.hidden)
     optimiser = torch.optim.Adam(net.parameters(), lr=args.lr)
-    schedule = torch.optim.lr_scheduler.StepLR(optimiser, step_size=max(1, args.epochs // 3),
-                                               gamma=0.3)
+    # With held-out games, the rate falls to 0.3 of itself after each epoch that does not
+    # lower their loss, and training ends after the third fall: a small data set is learnt by
+    # heart within a few epochs, before a fixed schedule would have lowered the rate at all.
+    # Without them, it falls every third of the epochs.
+    held = len(valid_data[2]) > 0
+    schedule = (torch.optim.lr_scheduler.ReduceLROnPlateau(optimiser, factor=0.3, patience=0,
+                                                           threshold=0)
+                if held else
+                torch.optim.lr_scheduler.StepLR(optimiser, step_size=max(1, args.epochs // 3),
+                                                gamma=0.3))
+    falls = 0
     rng = np.random.default_rng(args.seed)
     us, them, target = train_data
     # With held-out games, the net kept is that of the epoch with the lowest loss on them:
@@ -214,14 +224,24 @@ def train(args, train_data, valid_data, log=print):
             optimiser.step()
             net.clip()
             total += loss.item() * len(y)
-        schedule.step()
         held_out = evaluate(net, valid_data, args.scale)
         log(f"epoch {epoch}: train loss {total / len(target):.6f}, held-out loss "
-            f"{held_out:.6f}, {time.monotonic() - began:.0f} s")
+            f"{held_out:.6f}, rate {optimiser.param_groups[0]['lr']:.6f}, "
+            f"{time.monotonic() - began:.0f} s")
         if held_out < best_loss:
             best_loss, best_epoch = held_out, epoch
             best_state = {name: value.clone() for name, value in net.state_dict().items()}
-    if best_state is not None and best_epoch != args.epochs:
+        elif held:
+            # Go on from the best net so far, at the lower rate.
+            net.load_state_dict(best_state)
+            falls += 1
+            if falls == 3:
+                break
+        if held:
+            schedule.step(held_out)
+        else:
+            schedule.step()
+    if best_state is not None and best_epoch != epoch:
         net.load_state_dict(best_state)
         log(f"kept the net of epoch {best_epoch}, held-out loss {best_loss:.6f}")
     return net
