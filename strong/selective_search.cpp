@@ -529,7 +529,8 @@ int SelectiveSearcher::SingularExtension(Node& node, Move move, int& cutScore) {
 // Step 16: the search of a move made, with a null window after the first and late moves
 // reduced. At a principal node a move that lands inside the window is searched again with the
 // full window.
-int SelectiveSearcher::SearchMade(const Node& node, bool quiet, bool badCapture, int extension) {
+int SelectiveSearcher::SearchMade(const Node& node, bool quiet, MovePicker::Kind kind,
+                                  int extension) {
     const int ply = node.ply;
     const int alpha = node.alpha;
     const int beta = node.beta;
@@ -539,7 +540,8 @@ int SelectiveSearcher::SearchMade(const Node& node, bool quiet, bool badCapture,
     const int legal = node.legal;
     int score;
     pvLength[ply + 1] = ply + 1;
-    if (node.depth >= LMR_MIN_DEPTH && legal > 1 + (node.pvNode ? 1 : 0) && (quiet || badCapture)) {
+    if (node.depth >= LMR_MIN_DEPTH && legal > 1 + (node.pvNode ? 1 : 0) &&
+        (quiet || kind == MovePicker::Kind::BAD_CAPTURE)) {
         // Late move reductions: a late quiet move is searched shallower with a null window;
         // if it beats alpha after all, it is searched again at full depth. Worth +94 +- 46
         // Elo: the engine without them, 166 games at 40 moves in 4 s (a GSPRT of 0 against
@@ -550,6 +552,12 @@ int SelectiveSearcher::SearchMade(const Node& node, bool quiet, bool badCapture,
         if (board->InCheck(board->side)) --reduction;  // the move gives check
         if (node.cutNode) ++reduction;
         if (quiet) reduction -= std::clamp(node.moveHistory / LMR_HISTORY_DIVISOR, -2, 2);
+        if constexpr (USE_LMR_MOVE_KINDS != 0) {
+            // A killer or counter move has cut off near here lately; a quiet move where the
+            // table's move is a capture is less likely to matter than the capture.
+            if (kind == MovePicker::Kind::KILLER) --reduction;
+            if (quiet && !node.tableMove.IsNull() && !IsQuiet(node.tableMove)) ++reduction;
+        }
         reduction = std::clamp(reduction, 0, newDepth - 1);
         score = -Negamax(-alpha - 1, -alpha, newDepth - reduction, ply + 1, true);
         if (score > alpha && reduction > 0) {
@@ -671,7 +679,7 @@ int SelectiveSearcher::Negamax(int alpha, int beta, int depth, int ply, bool cut
         }
         // Step 16. The search of the move; at the root, its nodes are counted for the clock.
         const std::uint64_t nodesBefore = nodes;
-        score = SearchMade(node, quiet, kind == MovePicker::Kind::BAD_CAPTURE, extension);
+        score = SearchMade(node, quiet, kind, extension);
         if (node.root) rootMoveNodes[move.from][move.to] += nodes - nodesBefore;
         b.TakeBack();
         if (RaisesToBeta(node, move, score)) break;

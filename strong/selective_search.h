@@ -172,7 +172,7 @@ class SelectiveSearcher : public SearchEngine {
     bool ProbCuts(Node& node, int& score);
     bool Prunes(Node& node, Move move, bool quiet, MovePicker::Kind kind);
     int SingularExtension(Node& node, Move move, int& cutScore);
-    int SearchMade(const Node& node, bool quiet, bool badCapture, int extension);
+    int SearchMade(const Node& node, bool quiet, MovePicker::Kind kind, int extension);
     bool RaisesToBeta(Node& node, Move move, int score);
     int Quiesce(int alpha, int beta, int ply);
     // One iteration at the root with aspiration windows around `previous`.
