@@ -189,7 +189,8 @@ bool SelectiveSearcher::MakeSearchMove(Move move, int ply) {
 int SelectiveSearcher::CorrectedEvaluate(const Board& b, int ply, int& raw) {
     raw = Evaluate(b, ply);
     if constexpr (USE_CORRECTION_HISTORY == 0) return raw;
-    return std::clamp(raw + histories->Correction(b), -MATE_SEEN + 1, MATE_SEEN - 1);
+    return std::clamp(raw + histories->Correction(b) * CORRECTION_PERCENT / 100, -MATE_SEEN + 1,
+                      MATE_SEEN - 1);
 }
 
 void SelectiveSearcher::CountNode() {

@@ -124,6 +124,8 @@ inline constexpr int CHECK_EXTENSION = 0;
 // (GSPRT [0, 10] undecided, LLR -0.47): it does not pay as set, and stays out until its
 // weights are tried again.
 inline constexpr int USE_CORRECTION_HISTORY = 0;
+// The share of the learnt correction that is applied, in percent (measured above at 100).
+inline constexpr int CORRECTION_PERCENT = 100;
 
 // Late move reductions: from this depth on, moves after the first (two at a principal node)
 // are searched shallower by LMR_BASE + ln(depth) ln(moves) / LMR_DIVISOR plies, less one per
