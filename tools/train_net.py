@@ -12,7 +12,8 @@ other side's, concatenated. It is trained on the sigmoid of its output against a
 game's result and the search's score (--wdl of the result), the positions shuffled every epoch;
 the loss on held-out games (--valid: files of other games than --train's) is printed after each,
 an epoch that does not lower it sends training back to the best net so far at a lower rate
-(the third ends it), and the net of the epoch with the lowest is the one written.
+(the third ends it), and the net of the epoch with the lowest is the one written. With --init,
+training goes on from the net of a net file (epoch 0) instead of a random one.
 
 Quantised for the engine (strong/network.h): the hidden layer's weights and biases times QA
 (255) as 16-bit integers, the output weights times QB (256) as 16-bit integers, the output bias
@@ -191,10 +192,49 @@ def write_net(q, path):
     return len(body)
 
 
+def read_net(path):
+    """A net file's integer parameters, as quantise gives them. A file that is not a whole,
+    undamaged net file raises ValueError saying why."""
+    with open(path, "rb") as net_file:
+        data = net_file.read()
+    if len(data) < 12 or data[:8] != MAGIC:
+        raise ValueError(f"{path}: not a net file of this trainer ({MAGIC.decode()})")
+    hidden = struct.unpack_from("<I", data, 8)[0]
+    size = 8 + 4 + 2 * (INPUTS * hidden + 3 * hidden) + 4 + 8
+    if hidden == 0 or len(data) != size:
+        raise ValueError(f"{path}: {len(data)} bytes, where a net of {hidden} hidden values "
+                         f"has {size}")
+    if struct.unpack("<Q", data[-8:])[0] != fnv1a64(data[:-8]):
+        raise ValueError(f"{path}: damaged (its checksum does not match)")
+    at = 12
+    weights = np.frombuffer(data, "<i2", INPUTS * hidden, at).reshape(INPUTS, hidden)
+    at += 2 * INPUTS * hidden
+    bias = np.frombuffer(data, "<i2", hidden, at)
+    at += 2 * hidden
+    output = np.frombuffer(data, "<i2", 2 * hidden, at)
+    at += 4 * hidden
+    return {"input_weights": weights.astype(np.int16), "input_bias": bias.astype(np.int16),
+            "output_weights": output.astype(np.int16),
+            "output_bias": np.int32(struct.unpack_from("<i", data, at)[0])}
+
+
+def start_from(net, q):
+    """Sets the float net to the integer parameters `q` of a net file (quantise's inverse)."""
+    with torch.no_grad():
+        net.inputs.weight[:INPUTS] = torch.from_numpy(q["input_weights"].astype(np.float32) / QA)
+        net.bias.copy_(torch.from_numpy(q["input_bias"].astype(np.float32) / QA))
+        net.output.weight[0] = torch.from_numpy(q["output_weights"].astype(np.float32) / QB)
+        net.output.bias[0] = float(q["output_bias"]) / (QA * QB)
+
+
 def train(args, train_data, valid_data, log=print):
     torch.manual_seed(args.seed)
     torch.set_num_threads(args.threads)
     net = Net(args.hidden)
+    if args.init:
+        # Training goes on from a net already trained (on other games of the same kind), so
+        # that data made at different times adds up without being kept together.
+        start_from(net, read_net(args.init))
     optimiser = torch.optim.Adam(net.parameters(), lr=args.lr)
     # With held-out games, the rate falls to 0.3 of itself after each epoch that does not
     # lower their loss, and training ends after the third fall: a small data set is learnt by
@@ -213,6 +253,12 @@ def train(args, train_data, valid_data, log=print):
     # positions of one game are alike, so the net can learn the training games by heart after
     # a few passes, and later epochs then fit them better and other games worse.
     best_loss, best_epoch, best_state = float("inf"), 0, None
+    if args.init and held:
+        # The net started from is epoch 0: training that only does worse writes it back.
+        best_loss = evaluate(net, valid_data, args.scale)
+        best_state = {name: value.clone() for name, value in net.state_dict().items()}
+        log(f"epoch 0: held-out loss {best_loss:.6f} (the net of {args.init})")
+        schedule.step(best_loss)
     for epoch in range(1, args.epochs + 1):
         began = time.monotonic()
         order = rng.permutation(len(target))  # shuffled anew every epoch
@@ -262,6 +308,8 @@ def parse_args(argv=None):
     parser.add_argument("--mirror", action="store_true",
                         help="also train on the positions without castling rights turned "
                              "left to right")
+    parser.add_argument("--init", help="a net file to go on training from (its hidden size "
+                        "replaces --hidden)")
     parser.add_argument("--threads", type=int, default=2)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--out", required=True, help="the net file to write")
@@ -270,6 +318,11 @@ def parse_args(argv=None):
 
 def main(argv=None):
     args = parse_args(argv)
+    if args.init:
+        try:
+            args.hidden = len(read_net(args.init)["input_bias"])
+        except (OSError, ValueError) as error:
+            sys.exit(f"train_net.py: --init: {error}")
     train_data = load(args.train, args.wdl, args.scale, args.mirror)
     valid_data = load(args.valid, args.wdl, args.scale)
     print(f"{len(train_data[2])} positions to train on, {len(valid_data[2])} held out",

@@ -1,6 +1,7 @@
 """The network trainer (tools/train_net.py) on a synthetic set: positions of random men scored
 by their material. It fits them (the held-out loss falls well below a constant guess, and the
-net it returns is the epoch's with the lowest), and the quantised net the engine would load gives the float net's output within a stated bound."""
+net it returns is the epoch's with the lowest), the quantised net the engine would load gives
+the float net's output within a stated bound, and training goes on from a net file read back."""
 
 import os
 import struct
@@ -125,6 +126,50 @@ class TrainNetTest(unittest.TestCase):
             # 2% of the score, and on average within 0.5% of the scores' size.
             self.assertLessEqual(float(np.max(gap - 0.02 * np.abs(exact))), 16)
             self.assertLess(gap.mean(), 0.005 * np.abs(exact).mean())
+
+    def test_training_goes_on_from_a_net_file_and_a_damaged_one_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            train_path = os.path.join(folder, "train.bin")
+            valid_path = os.path.join(folder, "valid.bin")
+            synthetic(3000, 3).tofile(train_path)
+            synthetic(500, 4).tofile(valid_path)
+            first = os.path.join(folder, "first")
+            args = train_net.parse_args(["--train", train_path, "--valid", valid_path,
+                                         "--hidden", "32", "--epochs", "3", "--batch", "256",
+                                         "--lr", "0.005", "--wdl", "0", "--threads", "1",
+                                         "--out", first])
+            train_data = train_net.load(args.train, args.wdl, args.scale)
+            valid_data = train_net.load(args.valid, args.wdl, args.scale)
+            q = train_net.quantise(train_net.train(args, train_data, valid_data, lambda _: 0))
+            train_net.write_net(q, first)
+
+            # Read back, the net file sets a net whose integers are the file's.
+            net = train_net.Net(32)
+            train_net.start_from(net, train_net.read_net(first))
+            for name, value in train_net.quantise(net).items():
+                np.testing.assert_array_equal(value, q[name])
+            quantised = train_net.quantised_eval(q, valid_data[0], valid_data[1])
+            lines = []
+            args.init, args.epochs = first, 2
+            again = train_net.train(args, train_data, valid_data, log=lines.append)
+            start = float(lines[0].split("held-out loss ")[1].split(" ")[0])
+            # Epoch 0 is the file's net: its loss is the quantised net's, far below a random
+            # net's, and the net returned does no worse.
+            self.assertTrue(lines[0].startswith("epoch 0:"))
+            float_start = np.mean((1 / (1 + np.exp(-quantised / args.scale)) -
+                                   valid_data[2]) ** 2)
+            self.assertAlmostEqual(start, float_start, delta=2e-4)
+            self.assertLessEqual(train_net.evaluate(again, valid_data, args.scale), start)
+
+            with open(first, "rb") as net_file:
+                data = bytearray(net_file.read())
+            for broken in (data[:-1], data[:100] + bytes([data[100] ^ 1]) + data[101:],
+                           b"VARDONN1" + data[8:]):
+                path = os.path.join(folder, "broken")
+                with open(path, "wb") as out:
+                    out.write(broken)
+                with self.assertRaises(ValueError):
+                    train_net.read_net(path)
 
 
 if __name__ == "__main__":
