@@ -371,13 +371,6 @@ void SelectiveSearcher::EvaluateNode(Node& node) {
     node.staticEval =
         node.inCheck ? -INFINITE_SCORE : CorrectedEvaluate(*board, node.ply, node.rawEval);
     state.staticEval = node.staticEval;
-    node.eval = node.staticEval;
-    if (USE_TABLE_EVAL != 0 && node.tableHit && !node.inCheck &&
-        std::abs(node.tableScore) < MATE_SEEN &&
-        (node.tableBound == Bound::EXACT ||
-         (node.tableBound == Bound::LOWER && node.tableScore > node.eval) ||
-         (node.tableBound == Bound::UPPER && node.tableScore < node.eval)))
-        node.eval = node.tableScore;
     node.improving = !node.inCheck && ply >= 2 && plies[ply - 2].staticEval != -INFINITE_SCORE &&
                      node.staticEval > plies[ply - 2].staticEval;
     // Zugzwang is common where the side to move has only its king and pawns: neither a null
@@ -390,7 +383,7 @@ void SelectiveSearcher::EvaluateNode(Node& node) {
 // the other shallow-depth pruning, as one group: see step 9.
 bool SelectiveSearcher::ReverseFutilityCuts(const Node& node) const {
     return node.depth <= REVERSE_FUTILITY_DEPTH && std::abs(node.beta) < MATE_SEEN &&
-           node.eval - REVERSE_FUTILITY_MARGIN * (node.depth - (node.improving ? 1 : 0)) >=
+           node.staticEval - REVERSE_FUTILITY_MARGIN * (node.depth - (node.improving ? 1 : 0)) >=
                node.beta;
 }
 
@@ -401,12 +394,12 @@ bool SelectiveSearcher::ReverseFutilityCuts(const Node& node) const {
 // games to come).
 bool SelectiveSearcher::NullMoveCuts(const Node& node, int& score) {
     const int ply = node.ply;
-    if (node.depth < NULL_MOVE_MIN_DEPTH || node.eval < node.beta || ply == 0 ||
+    if (node.depth < NULL_MOVE_MIN_DEPTH || node.staticEval < node.beta || ply == 0 ||
         plies[ply - 1].nullMade || !node.hasPieces)
         return false;
     const int reduction =
         NULL_MOVE_BASE + node.depth / NULL_MOVE_DEPTH_DIVISOR +
-        std::min((node.eval - node.beta) / NULL_MOVE_EVAL_DIVISOR, NULL_MOVE_EVAL_CAP);
+        std::min((node.staticEval - node.beta) / NULL_MOVE_EVAL_DIVISOR, NULL_MOVE_EVAL_CAP);
     PlyState& state = plies[ply];
     state.nullMade = true;
     state.move = Move();
@@ -481,7 +474,7 @@ bool SelectiveSearcher::Prunes(Node& node, Move move, bool quiet, MovePicker::Ki
     // Step 11 (futility). A quiet move cannot lift an evaluation this far below alpha at this
     // shallow depth.
     if (!node.inCheck && depth <= FUTILITY_DEPTH &&
-        node.eval + FUTILITY_BASE + FUTILITY_PER_DEPTH * depth <= node.alpha) {
+        node.staticEval + FUTILITY_BASE + FUTILITY_PER_DEPTH * depth <= node.alpha) {
         node.skipQuiets = true;
         return true;
     }
@@ -640,7 +633,7 @@ int SelectiveSearcher::Negamax(int alpha, int beta, int depth, int ply, bool cut
 
     if (!node.pvNode && !node.inCheck && !node.root && node.excluded.IsNull()) {
         // Step 5. Reverse futility.
-        if (ReverseFutilityCuts(node)) return node.eval;
+        if (ReverseFutilityCuts(node)) return node.staticEval;
         // Step 6. Null move.
         if (NullMoveCuts(node, score)) return score;
         // Step 7. ProbCut.

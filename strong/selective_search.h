@@ -144,9 +144,6 @@ class SelectiveSearcher : public SearchEngine {
         int rawEval = 0;         // as the evaluation gave it
         bool improving = false;  // the evaluation beats the side's two plies ago
         bool hasPieces = false;  // the side to move has men besides king and pawns
-        // What the shallow-depth steps judge the node by: the static evaluation, or with
-        // USE_TABLE_EVAL the table's score where its bound says the truth lies beyond it.
-        int eval = 0;
         int best = -(SELECTIVE_MATE + 1);
         Move bestMove;
         int legal = 0;

@@ -58,12 +58,6 @@ inline constexpr int ASPIRATION_WINDOW = 30;
 inline constexpr int REVERSE_FUTILITY_DEPTH = 7;
 inline constexpr int REVERSE_FUTILITY_MARGIN = 80;
 
-// With USE_TABLE_EVAL, reverse futility, the null move and futility pruning judge a node by the
-// table's score instead of its static evaluation where the stored bound says the score lies
-// beyond the evaluation on the side it bounds (an exact score always): a search has looked
-// deeper than the evaluation can. Not yet measured: off until games say.
-inline constexpr int USE_TABLE_EVAL = 0;
-
 // Null move: tried from this depth on; the reduction is NULL_MOVE_BASE plus a ply for every
 // NULL_MOVE_DEPTH_DIVISOR of depth, plus a ply for every NULL_MOVE_EVAL_DIVISOR centipawns the
 // evaluation exceeds beta by (at most NULL_MOVE_EVAL_CAP).
