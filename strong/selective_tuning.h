@@ -136,7 +136,8 @@ inline constexpr double LMR_BASE = 0.75;
 inline constexpr double LMR_DIVISOR = 2.25;
 inline constexpr int LMR_HISTORY_DIVISOR = 5000;
 // With USE_LMR_MOVE_KINDS, a killer or counter move is reduced a ply less, and a quiet move a
-// ply more where the table move is a capture. Not yet measured: off until games say.
+// ply more where the table move is a capture. With them against without: -6 +- 30 Elo, 300
+// games at 40 moves in 4 s, +84 -89 =127 (GSPRT [0, 10] undecided, LLR -0.48): left out.
 inline constexpr int USE_LMR_MOVE_KINDS = 0;
 
 // Quiescence: a capture whose victim plus this margin cannot lift the stand-pat score to
