@@ -50,6 +50,18 @@ def synthetic(count, seed):
     return records
 
 
+def material_run(folder, seed, count, held_out, epochs, out):
+    """The trainer's arguments for a net of 32 on synthetic files written in `folder`: `count`
+    positions to train on and `held_out` others."""
+    train_path = os.path.join(folder, "train.bin")
+    valid_path = os.path.join(folder, "valid.bin")
+    synthetic(count, seed).tofile(train_path)
+    synthetic(held_out, seed + 1).tofile(valid_path)
+    return train_net.parse_args(["--train", train_path, "--valid", valid_path, "--hidden", "32",
+                                 "--epochs", str(epochs), "--batch", "256", "--lr", "0.005",
+                                 "--wdl", "0", "--threads", "1", "--out", out])
+
+
 class TrainNetTest(unittest.TestCase):
     def test_mirroring_adds_each_castling_free_position_turned_left_to_right(self):
         # White: king g1, rook f1, pawn b2; Black: king b8, knight c6, pawn g7; and the same
@@ -71,17 +83,10 @@ class TrainNetTest(unittest.TestCase):
             self.assertEqual(sorted(got[0]), sorted(want[0]))
         self.assertEqual(target[2], expected[2][1])
 
-
     def test_fits_a_material_set_and_the_quantised_net_agrees(self):
         with tempfile.TemporaryDirectory() as folder:
-            train_path = os.path.join(folder, "train.bin")
-            valid_path = os.path.join(folder, "valid.bin")
-            synthetic(6000, 1).tofile(train_path)
-            synthetic(1000, 2).tofile(valid_path)
-            args = train_net.parse_args(["--train", train_path, "--valid", valid_path,
-                                         "--hidden", "32", "--epochs", "30", "--batch", "256",
-                                         "--lr", "0.005", "--wdl", "0", "--threads", "1",
-                                         "--out", os.path.join(folder, "net")])
+            args = material_run(folder, 1, 6000, 1000, 30, os.path.join(folder, "net"))
+            train_path = args.train[0]
             # Read in chunks that end mid-file (as tens of millions of positions are), the
             # inputs are those of one chunk.
             whole = train_net.load(args.train, args.wdl, args.scale)
@@ -129,15 +134,8 @@ class TrainNetTest(unittest.TestCase):
 
     def test_training_goes_on_from_a_net_file_and_a_damaged_one_is_refused(self):
         with tempfile.TemporaryDirectory() as folder:
-            train_path = os.path.join(folder, "train.bin")
-            valid_path = os.path.join(folder, "valid.bin")
-            synthetic(3000, 3).tofile(train_path)
-            synthetic(500, 4).tofile(valid_path)
             first = os.path.join(folder, "first")
-            args = train_net.parse_args(["--train", train_path, "--valid", valid_path,
-                                         "--hidden", "32", "--epochs", "3", "--batch", "256",
-                                         "--lr", "0.005", "--wdl", "0", "--threads", "1",
-                                         "--out", first])
+            args = material_run(folder, 3, 3000, 500, 3, first)
             train_data = train_net.load(args.train, args.wdl, args.scale)
             valid_data = train_net.load(args.valid, args.wdl, args.scale)
             q = train_net.quantise(train_net.train(args, train_data, valid_data, lambda _: 0))
