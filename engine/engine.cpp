@@ -154,6 +154,8 @@ void Engine::ChooseSearch() {
     search = MakeSearch(wanted, megabytes, threads);
     SetSearchNetwork(*search, network.get());
     selective = wanted;
+    MutexLock lock(*this);
+    timer.SetMarginShare(selective && USE_SPREAD_MARGIN != 0 ? SPREAD_MARGIN_SHARE : 0.0f);
 }
 
 bool Engine::LoadNetwork(const std::string& path, std::string& why) {

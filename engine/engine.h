@@ -45,6 +45,11 @@ constexpr bool Resigns(int score) {
 // With --strong, the share of a move's allotment after which no new iteration begins: each
 // takes about as long as all before it, so one begun later would rarely finish.
 inline constexpr float SOFT_TIME_SHARE = 0.5f;
+// With --strong (and the levels), the margin the clock keeps back in a control of several moves
+// is at most this share of it (see Timer::SetMarginShare), so that time is spread evenly over
+// the control's moves.
+inline constexpr int USE_SPREAD_MARGIN = 1;
+inline constexpr float SPREAD_MARGIN_SHARE = 0.1f;
 // A level's wait for the rest of its thinking time is cut into sleeps of at most this, so that
 // a stop ends it soon.
 inline constexpr int LEVEL_WAIT_POLL_MS = 10;

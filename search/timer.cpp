@@ -105,12 +105,21 @@ void Timer::SetClock(ClockSource clockSource, int pollMs_) {
     pollMs = std::max(1, pollMs_);
 }
 
+void Timer::SetMarginShare(float share) {
+    MutexLock lock(*this);
+    marginShare = std::max(0.0f, share);
+}
+
 float Timer::AllotmentLocked() const {
     float share;
     if (movesPerControl <= 0) {
         share = timeLeft * SHARE_WITHOUT_MOVE_COUNT;
     } else {
-        const float margin = std::min(MARGIN_PER_MOVE * static_cast<float>(movesToGo), MARGIN_CAP);
+        float margin = std::min(MARGIN_PER_MOVE * static_cast<float>(movesToGo), MARGIN_CAP);
+        if (marginShare > 0.0f && movesPerControl > 1)
+            margin = std::min(
+                margin, std::max({marginShare * timeLeft, SPREAD_MARGIN_PER_MOVE * float(movesToGo),
+                                  SPREAD_MARGIN_FLOOR}));
         share = (timeLeft - margin) / static_cast<float>(movesToGo);
     }
     if (increment <= 0.0f) return share;

@@ -12,6 +12,11 @@ namespace vardo {
 inline constexpr float MARGIN_PER_MOVE = 0.25f;
 // ...but never more than this in all.
 inline constexpr float MARGIN_CAP = 3.5f;
+// With SetMarginShare, the margin of a control of several moves is at most that share of the
+// clock, but never less than this for every move to go (what each may overrun its allotment
+// by, stopping and answering) nor less than the floor (a slower answer to the last move).
+inline constexpr float SPREAD_MARGIN_PER_MOVE = 0.02f;
+inline constexpr float SPREAD_MARGIN_FLOOR = 0.05f;
 // Share of the clock given to one move when the control has no move count (1/30 in single
 // precision).
 inline constexpr float SHARE_WITHOUT_MOVE_COUNT = 0.033333335f;
@@ -65,6 +70,13 @@ class Timer : public Thread {
     // moves taken back). A control without a move count is left alone.
     void SetMovesPlayed(int movesPlayed);
 
+    // With a share above 0, the margin of a control of more than one move is at most that
+    // share of the clock left (but see SPREAD_MARGIN_PER_MOVE): the time is spread over the
+    // control's moves instead of being held back for its last ones, where the full margin at
+    // a fast control (3.5 s of 4 s for 40 moves) leaves the first moves almost nothing. 0 (the
+    // default) keeps the full margin. A setting of this Timer's own, as the clock source is.
+    void SetMarginShare(float share);
+
     // The seconds the next watch would allot to the move under the current settings.
     float Allotment() const;
     float TimeLeft() const;
@@ -91,6 +103,7 @@ class Timer : public Thread {
     int movesToGo;
     ClockSource clock;
     int pollMs = TIMER_POLL_MS;
+    float marginShare = 0.0f;
 
     // The request to the watch to stop; set by other threads, polled by the watch.
     std::atomic<bool> cancel{false};

@@ -85,6 +85,37 @@ TEST(TimerAllotment, MovesToGoCanBeTakenFromTheGame) {
     EXPECT_EQ(wholeGame.MovesToGo(), 0);
 }
 
+// A spread margin gives the first moves of a fast control nearly an even share (the full margin
+// left them an eighth of it) and plays the whole control within the clock when every move runs
+// over its allotment by a little; a control of one move keeps the full margin.
+TEST(TimerAllotment, ASpreadMarginSharesTheControlEvenlyWithinTheClock) {
+    Timer timer(40);
+    timer.SetMarginShare(0.1f);
+    timer.SetTimeLeft(4.0f);
+    EXPECT_FLOAT_EQ(timer.Allotment(), (4.0f - 40 * SPREAD_MARGIN_PER_MOVE) / 40.0f);
+    for (const float overrun : {0.0f, 0.9f * SPREAD_MARGIN_PER_MOVE}) {
+        float left = 4.0f;
+        for (int played = 0; played < 40; ++played) {
+            timer.SetMovesPlayed(played);
+            timer.SetTimeLeft(left);
+            const float allotted = timer.Allotment();
+            if (overrun == 0.0f) {
+                ASSERT_GT(allotted, 0.75f * 4.0f / 40.0f) << "move " << played;
+            }
+            left -= allotted + overrun;
+            ASSERT_GT(left, 0.0f) << "move " << played << ", overrun " << overrun;
+        }
+    }
+    Timer slow(40);  // at a slow control the margin is the full one, as without the share
+    slow.SetMarginShare(0.1f);
+    slow.SetTimeLeft(300.0f);
+    EXPECT_FLOAT_EQ(slow.Allotment(), 7.4125f);
+    Timer perMove(1);  // "st 5"
+    perMove.SetMarginShare(0.1f);
+    perMove.SetTimeLeft(5.0f);
+    EXPECT_FLOAT_EQ(perMove.Allotment(), 4.75f);
+}
+
 TEST(TimerAllotment, NoMoveCountKeepsNoMarginTurnAfterTurn) {
     Timer timer(0);
     timer.SetTimeLeft(60.0f);
