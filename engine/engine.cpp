@@ -33,6 +33,7 @@ Engine::Engine(std::istream& input, std::ostream& output, const std::string& boo
                       : static_cast<std::uint64_t>(
                             std::chrono::system_clock::now().time_since_epoch().count())),
       console(input, output) {
+    ChooseSearch();  // the search is the one wanted already: this sets its clock
     std::string why;
     if (!LoadNetwork(options.evalFile, why))
         LogWarning("(Main) Net file refused;" + options.evalFile + ": " + why);
@@ -146,14 +147,16 @@ void Engine::SetLevel(int elo) {
 
 void Engine::ChooseSearch() {
     const bool wanted = strong || levelElo > 0;
-    if (wanted == selective) return;
-    const std::size_t megabytes = search->Table().Megabytes();
-    const int threads = search->Threads();
-    // The old search and its table go first, so that the two tables are never held at once.
-    search.reset();
-    search = MakeSearch(wanted, megabytes, threads);
-    SetSearchNetwork(*search, network.get());
-    selective = wanted;
+    if (wanted != selective) {
+        const std::size_t megabytes = search->Table().Megabytes();
+        const int threads = search->Threads();
+        // The old search and its table go first, so that the two tables are never held at once.
+        search.reset();
+        search = MakeSearch(wanted, megabytes, threads);
+        SetSearchNetwork(*search, network.get());
+        selective = wanted;
+    }
+    // The selective search spreads a control's time evenly over its moves.
     MutexLock lock(*this);
     timer.SetMarginShare(selective && USE_SPREAD_MARGIN != 0 ? SPREAD_MARGIN_SHARE : 0.0f);
 }

@@ -254,6 +254,48 @@ TEST(Program, TimeControlsAndTheirWarningsWhileThinking) {
     EXPECT_TRUE(std::search(log.begin(), log.end(), expected.begin(), expected.end()) != log.end());
 }
 
+// With --strong (from the start or chosen in a UCI session), the first moves of a fast control
+// get about an even share of the clock, not what the full margin leaves them (12.5 ms of 4 s for
+// 40 moves): the search goes on to at least half its share (40 ms) before it answers. Only that
+// lower bound is checked: a slow machine answers later, never sooner.
+TEST(Program, StrongSpreadsAFastControlOverItsMoves) {
+    const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    // The first search of a session also sets its table up: the second is timed.
+    const auto secondMoveTime = [](ProgramSession& session, const std::vector<std::string>& setUp,
+                                   const std::string& go, const auto& isMove) {
+        std::chrono::steady_clock::duration took{};
+        for (int turn = 0; turn < 2; ++turn) {
+            // The set-up ends with "ping" or "isready": the clock starts once it is taken.
+            for (const std::string& line : setUp) session.Send(line);
+            session.NextMatching([](const std::string& line) {
+                return line.rfind("pong", 0) == 0 || line == "readyok";
+            });
+            const auto start = std::chrono::steady_clock::now();
+            session.Send(go);
+            if (!session.NextMatching(isMove)) ADD_FAILURE() << "no move";
+            took = std::chrono::steady_clock::now() - start;
+        }
+        return took;
+    };
+    ScratchDir dir;
+    ProgramSession program(dir.Path(), {"--strong"});
+    SkipStartup(program);
+    program.Send("level 40 0:04 0");
+    EXPECT_GE(
+        secondMoveTime(program, {"force", "setboard " + fen, "time 400", "otim 400", "ping 1"},
+                       "go", [](const std::string& line) { return line.rfind("move ", 0) == 0; }),
+        35ms);
+
+    ScratchDir uciDir;
+    ProgramSession uci(uciDir.Path());
+    uci.Send("uci");
+    uci.Send("setoption name Strong value true");
+    EXPECT_GE(secondMoveTime(
+                  uci, {"position fen " + fen, "isready"}, "go wtime 4000 btime 4000 movestogo 40",
+                  [](const std::string& line) { return line.rfind("bestmove ", 0) == 0; }),
+              35ms);
+}
+
 TEST(Program, ResignationFromLostPositions) {
     ScratchDir dir;
     ProgramSession program(dir.Path());
