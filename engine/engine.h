@@ -47,7 +47,8 @@ constexpr bool Resigns(int score) {
 inline constexpr float SOFT_TIME_SHARE = 0.5f;
 // With --strong (and the levels), the margin the clock keeps back in a control of several moves
 // is at most this share of it (see Timer::SetMarginShare), so that time is spread evenly over
-// the control's moves.
+// the control's moves. Against the full margin, 40 moves in 4 s, one thread: +82 -2 =15 in 99
+// games (90.4%, about +390 Elo, -74 +113); no time lost.
 inline constexpr int USE_SPREAD_MARGIN = 1;
 inline constexpr float SPREAD_MARGIN_SHARE = 0.1f;
 // A level's wait for the rest of its thinking time is cut into sleeps of at most this, so that
