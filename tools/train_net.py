@@ -318,6 +318,11 @@ def parse_args(argv=None):
 
 def main(argv=None):
     args = parse_args(argv)
+    # The net is written only after training: a folder it cannot be written to is said now,
+    # not after the hours the training takes.
+    folder = os.path.dirname(os.path.abspath(args.out))
+    if not os.path.isdir(folder) or not os.access(folder, os.W_OK):
+        sys.exit(f"train_net.py: --out {args.out}: no folder to write it in")
     if args.init:
         try:
             args.hidden = len(read_net(args.init)["input_bias"])

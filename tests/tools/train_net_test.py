@@ -169,6 +169,11 @@ class TrainNetTest(unittest.TestCase):
                 with self.assertRaises(ValueError):
                     train_net.read_net(path)
 
+            # A net file that could not be written is refused before any training.
+            missing = os.path.join(folder, "missing", "net")
+            with self.assertRaises(SystemExit):
+                train_net.main(["--train", args.train[0], "--epochs", "1", "--out", missing])
+
 
 if __name__ == "__main__":
     unittest.main()
