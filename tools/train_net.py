@@ -322,7 +322,7 @@ def main(argv=None):
     # not after the hours the training takes.
     folder = os.path.dirname(os.path.abspath(args.out))
     if not os.path.isdir(folder) or not os.access(folder, os.W_OK):
-        sys.exit(f"train_net.py: --out {args.out}: no folder to write it in")
+        sys.exit(f"train_net.py: --out {args.out}: its folder is missing or cannot be written to")
     if args.init:
         try:
             args.hidden = len(read_net(args.init)["input_bias"])
