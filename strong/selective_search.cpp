@@ -141,7 +141,10 @@ std::uint64_t SelectiveSearcher::AllNodes() const {
 }
 
 void SelectiveSearcher::LoadGameKeys(const Board& game) {
-    Board walk(game);
+    // Walked back on the search's own copy (assigned the game again after), so that no board
+    // is allocated for it.
+    Board& walk = *board;
+    walk = game;
     const int back =
         std::min<int>(std::max(game.fifty, 0), static_cast<int>(game.undoStack.size()));
     keys.assign(back + MAX_PLY + 2, 0);
@@ -150,6 +153,7 @@ void SelectiveSearcher::LoadGameKeys(const Board& game) {
         if (i > 0) walk.TakeBack();
     }
     gamePlies = back;
+    walk = game;
 }
 
 // Draws below the root: the fifty-move rule, and a repetition. A position met before on the
@@ -741,16 +745,6 @@ int SelectiveSearcher::SearchRoot(int depth, int previous) {
     }
 }
 
-namespace {
-
-// Discards a searcher's board copy when its search ends, however it ends.
-struct BoardGuard {
-    std::unique_ptr<Board>& board;
-    ~BoardGuard() { board.reset(); }
-};
-
-}  // namespace
-
 void SelectiveSearcher::BeginSearch(const Board& game) {
     nodes = 0;
     nullMoves = 0;
@@ -758,10 +752,14 @@ void SelectiveSearcher::BeginSearch(const Board& game) {
     singularExtensions = 0;
     publishedNodes = 0;
     selDepth = 0;
-    board = std::make_unique<Board>(game);
+    // The copy the search plays on is kept from one search to the next: assigned the game (by
+    // LoadGameKeys), it keeps its move lists and records, where a new copy allocated them again,
+    // ply by ply, as the search first went deep (at a few thousand nodes a search, as the data
+    // generator plays, that took a sixth of the time).
+    if (board == nullptr) board = std::make_unique<Board>(game);
+    LoadGameKeys(game);
     board->ReserveRecords(RECORD_ROOM);
     board->ClearPlyState();
-    LoadGameKeys(game);
     for (PlyState& state : plies) state = PlyState();
     if (network != nullptr) accumulators->Begin(*network, *board);
 }
@@ -779,7 +777,6 @@ BestMove SelectiveSearcher::Search(const Board& game, SearchListener* listener, 
     }
     const auto start = std::chrono::steady_clock::now();
     BeginSearch(game);
-    BoardGuard guard{board};
     // Older successes count for less in a new search.
     histories->Age();
     table.NewSearch();
@@ -890,7 +887,6 @@ bool SelectiveSearcher::SearchOtherLines(int depth, int firstScore, const Line& 
 // what one stores is what another is about to look up.
 void SelectiveSearcher::Help(const Board& game) {
     BeginSearch(game);
-    BoardGuard guard{board};
     int score = 0;
     try {
         for (int depth = 1 + helperIndex % 2; depth <= MAX_DEPTH; ++depth)

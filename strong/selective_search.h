@@ -198,9 +198,10 @@ class SelectiveSearcher : public SearchEngine {
     // After `best` cut off at `node`: its histories grow, those of the moves of its kind searched
     // before it shrink, and a quiet one becomes a killer and a counter move.
     void UpdateHistories(const Node& node, Move best);
-    // Fresh counts, a copy of `game` to search on (discarded by the caller), its keys.
+    // Fresh counts, a copy of `game` to search on (kept for the next search), its keys.
     void BeginSearch(const Board& game);
-    // Sets keys[] from the game's moves since its last capture or pawn move.
+    // Sets keys[] from the game's moves since its last capture or pawn move, and the search's
+    // board to `game`.
     void LoadGameKeys(const Board& game);
     // The helpers' part: iterate on `game` until the signals say stop.
     void Help(const Board& game);

@@ -283,6 +283,9 @@ GameText PlayGame(const Options& options, const std::vector<Opening>& openings, 
         if (drawPlies >= DRAW_ADJUDICATION_PLIES) break;
 
         game.MakeMove(best.move);
+        // The game is never taken back, so it keeps no move list for each move played: the
+        // search copies the game before every move, and hundreds of lists cost in each copy.
+        game.ClearPlyState();
     }
 
     GameText out;

@@ -98,6 +98,21 @@ TEST_F(SelectiveSearchTest, SingularMovesAreExtended) {
     EXPECT_GT(searcher.SingularExtensionsMade(), 0u);
 }
 
+// The game's own moves count for repetitions, in every search of a searcher that searched
+// another game before: here the bare king escapes two queens only by going back to h8, where
+// the same position has stood twice in the game already.
+TEST_F(SelectiveSearchTest, GameRepetitionsCountSearchAfterSearch) {
+    searcher.Search(FromFen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"),
+                    nullptr, 6);
+    Board game = FromFen("6k1/8/8/8/8/8/8/2QQ2K1 w - - 0 1");
+    for (const char* move :
+         {"g1h1", "g8h8", "h1g1", "h8g8", "g1h1", "g8h8", "h1g1", "h8g8", "g1h1"})
+        ASSERT_TRUE(game.MakeMove(ParseMove(move, game).move)) << move;
+    const BestMove best = searcher.Search(game, nullptr, 6);
+    EXPECT_EQ(best.move, ParseMove("g8h8", game).move);
+    EXPECT_EQ(best.score, 0);
+}
+
 // Several lines: every iteration reports them best first, each led by another move, and the
 // move played leads the last iteration's first line. A root restricted to some moves plays
 // and reports only those, also on two threads, and stores no score for the position.
