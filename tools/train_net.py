@@ -9,8 +9,10 @@ The net: 768 inputs (a man's colour relative to the side seen from, its kind and
 the board turned for Black), a hidden layer of N shared by both sides' views (the
 accumulators), squared clipped ReLU, and one output from the side to move's view and the
 other side's, concatenated. It is trained on the sigmoid of its output against a blend of the
-game's result and the search's score (--wdl of the result), the positions shuffled every epoch;
-the loss on held-out games (--valid: files of other games than --train's) is printed after each,
+game's result and the search's score (--wdl of the result), the sigmoid's unit the one by
+which the training data's scores best foretell their results (or --scale's), the positions
+shuffled every epoch; the loss on held-out games (--valid: files of other games than
+--train's) is printed after each,
 an epoch that does not lower it sends training back to the best net so far at a lower rate
 (the third ends it), and the net of the epoch with the lowest is the one written. With --init,
 training goes on from the net of a net file (epoch 0) instead of a random one.
@@ -78,6 +80,30 @@ def features(records, mirror=False):
     return us, them
 
 
+def fit_scale(records, low=50.0, high=1000.0, rounds=40):
+    """The sigmoid's unit, in centipawns, by which the search's scores of `records` best
+    foretell their games' results (least squares, by golden-section search). Trained with it,
+    the score's and the result's parts of the target agree on what a score is worth, and the
+    net's output comes out on the scale of the search's scores: with a unit too wide, the
+    results pull the net's scores beyond the search's (by a fifth at 400 for data whose unit
+    is 170), and the search's margins, set in centipawns, no longer mean what they did."""
+    score = records["score"].astype(np.float64)
+    result = records["result"].astype(np.float64) / 2
+
+    def loss(unit):
+        return np.mean((1 / (1 + np.exp(-score / unit)) - result) ** 2)
+
+    ratio = (5 ** 0.5 - 1) / 2
+    a, b = low, high
+    for _ in range(rounds):
+        c, d = b - ratio * (b - a), a + ratio * (b - a)
+        if loss(c) < loss(d):
+            b = d
+        else:
+            a = c
+    return (a + b) / 2
+
+
 def targets(records, wdl, scale):
     """The blend of the result and the search's score, from the side to move's view."""
     black = records["side"].astype(bool)
@@ -137,13 +163,19 @@ def evaluate(net, data, scale, size=65536):
     return total / len(target)
 
 
-def load(paths, wdl, scale, mirror=False):
-    """The positions of the files as inputs and targets. With `mirror`, each position in which
+def read_all(paths):
+    return np.concatenate([read_records(path) for path in paths]) if paths else \
+        read_records(os.devnull)
+
+
+def load(paths, wdl, scale, mirror=False, records=None):
+    """The positions of the files (or `records`, read from them already) as inputs and
+    targets. With `mirror`, each position in which
     neither side may castle comes twice, as it stands and turned left to right: without castling
     the rules are the same on both wings, so the two are worth the same, and the net learns
     from twice as many positions of other games than the few it would learn by heart."""
-    records = np.concatenate([read_records(path) for path in paths]) if paths else \
-        read_records(os.devnull)
+    if records is None:
+        records = read_all(paths)
     us, them = features(records)
     target = targets(records, wdl, scale)
     if mirror:
@@ -303,8 +335,9 @@ def parse_args(argv=None):
     parser.add_argument("--lr", type=float, default=0.002)
     parser.add_argument("--wdl", type=float, default=0.3,
                         help="the result's share of the target (the rest the search's score)")
-    parser.add_argument("--scale", type=float, default=400,
-                        help="centipawns of the sigmoid's unit")
+    parser.add_argument("--scale", type=float,
+                        help="centipawns of the sigmoid's unit (by default the one by which "
+                             "the training data's scores best foretell their results)")
     parser.add_argument("--mirror", action="store_true",
                         help="also train on the positions without castling rights turned "
                              "left to right")
@@ -328,7 +361,12 @@ def main(argv=None):
             args.hidden = len(read_net(args.init)["input_bias"])
         except (OSError, ValueError) as error:
             sys.exit(f"train_net.py: --init: {error}")
-    train_data = load(args.train, args.wdl, args.scale, args.mirror)
+    records = read_all(args.train)
+    if args.scale is None:
+        args.scale = fit_scale(records)
+        print(f"sigmoid unit {args.scale:.1f} cp (fitted to the training data)", flush=True)
+    train_data = load(args.train, args.wdl, args.scale, args.mirror, records)
+    del records
     valid_data = load(args.valid, args.wdl, args.scale)
     print(f"{len(train_data[2])} positions to train on, {len(valid_data[2])} held out",
           flush=True)

@@ -59,7 +59,8 @@ def material_run(folder, seed, count, held_out, epochs, out):
     synthetic(held_out, seed + 1).tofile(valid_path)
     return train_net.parse_args(["--train", train_path, "--valid", valid_path, "--hidden", "32",
                                  "--epochs", str(epochs), "--batch", "256", "--lr", "0.005",
-                                 "--wdl", "0", "--threads", "1", "--out", out])
+                                 "--wdl", "0", "--scale", "400", "--threads", "1",
+                                 "--out", out])
 
 
 class TrainNetTest(unittest.TestCase):
@@ -83,6 +84,15 @@ class TrainNetTest(unittest.TestCase):
             self.assertEqual(sorted(got[0]), sorted(want[0]))
         self.assertEqual(target[2], expected[2][1])
 
+    def test_the_sigmoid_unit_is_fitted_to_how_the_scores_foretell_the_results(self):
+        rng = np.random.default_rng(5)
+        for unit in (170, 400):
+            records = np.zeros(200000, dtype=RECORD)
+            records["score"] = rng.integers(-600, 601, size=len(records))
+            won = rng.random(len(records)) < 1 / (1 + np.exp(-records["score"] / unit))
+            records["result"] = np.where(won, 2, 0)
+            self.assertAlmostEqual(train_net.fit_scale(records), unit, delta=unit * 0.05)
+
     def test_fits_a_material_set_and_the_quantised_net_agrees(self):
         with tempfile.TemporaryDirectory() as folder:
             args = material_run(folder, 1, 6000, 1000, 30, os.path.join(folder, "net"))
@@ -105,8 +115,8 @@ class TrainNetTest(unittest.TestCase):
             misled = (valid_data[0], valid_data[1], 1 - valid_data[2])
             lines = []
             few = train_net.parse_args(["--train", train_path, "--hidden", "32", "--epochs", "6",
-                                        "--batch", "256", "--lr", "0.005", "--threads", "1",
-                                        "--out", os.path.join(folder, "few")])
+                                        "--batch", "256", "--lr", "0.005", "--scale", "400",
+                                        "--threads", "1", "--out", os.path.join(folder, "few")])
             kept = train_net.train(few, train_data, misled, log=lines.append)
             losses = [float(line.split("held-out loss ")[1].split(",")[0])
                       for line in lines if line.startswith("epoch")]
