@@ -65,9 +65,11 @@ struct RunOutcome {
 };
 
 // Runs `program` with `args` in `folder`, gives it `input` and then its end of input, and
-// collects its output until it ends (killed after `timeout`).
+// collects its output until it ends (killed after `timeout`: a guard against a hang, long
+// enough for a Debug build under a sanitizer, many times slower than Release, on a busy
+// machine).
 RunOutcome RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::filesystem::path& folder, const std::string& input = "",
-                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                      std::chrono::milliseconds timeout = std::chrono::seconds(90));
 
 }  // namespace vardo::testing

@@ -17,7 +17,7 @@ namespace {
 using Args = std::vector<std::string>;
 using vardo::testing::RunOutcome;
 
-// Runs the bench with the arguments; a run that would go on is cut after 20 seconds.
+// Runs the bench with the arguments; a run that would go on is cut after a time.
 RunOutcome Bench(const Args& args) {
     return vardo::testing::RunProgram(vardo::testing::BuiltProgram("vardo-bench"), args,
                                       std::filesystem::temp_directory_path());
