@@ -130,6 +130,6 @@ echo "$(wc -l <"$work/all.epd") positions, $(wc -l <"$work/linux.txt") depths: e
 
 if [ "$game" = 1 ]; then
     echo "== a game under a headless xboard, wine vardo.exe against Fairy-Max"
-    scripts/xboard_match.sh --wine --engine build-windows/vardo.exe --games 1 --tc 40/0:20
+    scripts/xboard_match.sh --wine --engine build-windows/vardo.exe --games 1 --tc 40/0:10
 fi
 echo "windows_test: all passed"
