@@ -153,9 +153,9 @@ void Engine::ChooseSearch() {
         // The old search and its table go first, so that the two tables are never held at once.
         search.reset();
         search = MakeSearch(wanted, megabytes, threads);
-        SetSearchNetwork(*search, network.get());
         selective = wanted;
     }
+    SetSearchNetwork(*search, JudgingNetwork());
     // The selective search spreads a control's time evenly over its moves.
     MutexLock lock(*this);
     timer.SetMarginShare(selective && USE_SPREAD_MARGIN != 0 ? SPREAD_MARGIN_SHARE : 0.0f);
@@ -168,10 +168,18 @@ bool Engine::LoadNetwork(const std::string& path, std::string& why) {
     // Without a path: the net built into the program, or, where the build had none (or a
     // damaged one), the evaluation.
     if (!usable) loaded.reset();
-    SetSearchNetwork(*search, loaded.get());
+    SetSearchNetwork(*search, nullptr);  // the search never holds a net already dropped
     network = std::move(loaded);
     networkFile = path;
+    SetSearchNetwork(*search, JudgingNetwork());
     return usable || why.empty();
+}
+
+const Network* Engine::JudgingNetwork() const {
+    // The levels' ratings were measured in games with the hand-written evaluation: a level keeps
+    // it, unless a net file was named for it, rather than play stronger than its rating.
+    if (levelElo > 0 && networkFile.empty()) return nullptr;
+    return network.get();
 }
 
 }  // namespace vardo

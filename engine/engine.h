@@ -192,8 +192,12 @@ class Engine : public Thread, public SearchListener {
     // its own copy, so the board may change before this is called.)
     void PositionChanged();
     void ClearResult();
-    // Builds the search that `strong` and the level call for, when it is not the one built.
+    // Builds the search that `strong` and the level call for, when it is not the one built, and
+    // hands it the net it judges with.
     void ChooseSearch();
+    // The net the selective search judges with (null: the hand-written evaluation): the one
+    // loaded, but for a level, which judges as its ratings were measured unless given a file.
+    const Network* JudgingNetwork() const;
     // A level's turn: its search within `limits` and its choice among the lines found; then,
     // on the clock, the rest of a natural thinking time. `started` is the turn's start.
     BestMove LevelSearch(SearchListener* shown, SearchLimits limits, float started);

@@ -1,18 +1,26 @@
 // Levels: the rating table and the choice keep their bounds, and a level played through UCI
 // moves legally, varies with its seed, takes a natural time on the clock and never plays a move
-// that a full search at depth 1 finds much worse than the best.
+// that a full search at depth 1 finds much worse than the best; a level judges positions as its
+// ratings were measured.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/level.h"
+#include "random_net_file.h"
 #include "search/line.h"
 #include "search/search_types.h"
+#include "strong/embedded_network.h"
+#include "strong/selective_search.h"
 #include "transcript.h"
 
 namespace vardo {
@@ -160,6 +168,37 @@ TEST(Level, PlaysLegalVariedMovesInANaturalTimeAndNoWideBlunder) {
     if (testing::TestThreads() == 1) {
         EXPECT_EQ(LevelMoves(same, 24), weakest);
     }
+}
+
+// The levels' ratings were measured with the hand-written evaluation: a level judges with it
+// even where a net is built in, and full strength with the net; a net file named for a level
+// is used.
+TEST(Level, JudgesAsItsRatingsWereMeasuredUnlessGivenANetFile) {
+    std::istringstream noInput;
+    std::ostringstream output;
+    EngineOptions options;
+    options.strong = true;
+    Engine engine(noInput, output, "/nonexistent/vardo.bk", "/dev/null", options);
+    const auto inUse = [&engine] {
+        return dynamic_cast<const SelectiveSearcher&>(engine.TurnSearch()).NetworkInUse();
+    };
+    EXPECT_EQ(inUse() != nullptr, !EmbeddedNetwork().empty());
+    engine.SetLevel(1400);
+    EXPECT_EQ(inUse(), nullptr);
+
+    ScratchDir dir;
+    const std::filesystem::path net = dir.Path() / "level.nnue";
+    const std::vector<unsigned char> bytes = testing::RandomNetFile(3);
+    std::ofstream(net, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::string why;
+    ASSERT_TRUE(engine.LoadNetwork(net.string(), why)) << why;
+    EXPECT_NE(inUse(), nullptr);
+    ASSERT_TRUE(engine.LoadNetwork("", why)) << why;
+    EXPECT_EQ(inUse(), nullptr);
+    engine.SetLevel(0);
+    EXPECT_EQ(inUse() != nullptr, !EmbeddedNetwork().empty());
 }
 
 }  // namespace
