@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -29,6 +31,14 @@ inline std::vector<unsigned char> RandomNetFile(unsigned seed) {
     put(static_cast<std::uint32_t>(hash), 4);
     put(static_cast<std::uint32_t>(hash >> 32), 4);
     return bytes;
+}
+
+// Writes `bytes` (a net file's, whole or damaged) as the file `path`.
+inline void WriteNetFile(const std::filesystem::path& path,
+                         const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace vardo::testing

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -188,10 +187,7 @@ TEST(Level, JudgesAsItsRatingsWereMeasuredUnlessGivenANetFile) {
 
     ScratchDir dir;
     const std::filesystem::path net = dir.Path() / "level.nnue";
-    const std::vector<unsigned char> bytes = testing::RandomNetFile(3);
-    std::ofstream(net, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    testing::WriteNetFile(net, testing::RandomNetFile(3));
     std::string why;
     ASSERT_TRUE(engine.LoadNetwork(net.string(), why)) << why;
     EXPECT_NE(inUse(), nullptr);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -108,9 +107,7 @@ TEST(BenchTool, TheStrongBenchJudgesWithTheNetGiven) {
     const std::filesystem::path net =
         std::filesystem::temp_directory_path() / "vardo-bench-test.nnue";
     std::vector<unsigned char> bytes = vardo::testing::RandomNetFile(5);
-    std::ofstream(net, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    vardo::testing::WriteNetFile(net, bytes);
     const RunOutcome judged = Bench({"--strong", "--eval-file", net.string(), "5"});
     const RunOutcome portable = Bench({"--strong", "--eval-file", net.string(), "--portable", "5"});
     const RunOutcome handWritten = Bench({"--strong", "--no-net", "5"});
@@ -123,9 +120,7 @@ TEST(BenchTool, TheStrongBenchJudgesWithTheNetGiven) {
     EXPECT_EQ(Bench({"--strong", "--no-net", "--eval-file", net.string(), "5"}).status, 2);
 
     bytes[1000] ^= 1;
-    std::ofstream(net, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    vardo::testing::WriteNetFile(net, bytes);
     const RunOutcome refused = Bench({"--strong", "--eval-file", net.string(), "5"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
