@@ -517,6 +517,18 @@ def end_group(process):
 
 # ---- The match --------------------------------------------------------------------------
 
+def prepare_wine():
+    """Each game runs with a HOME of its own, in which Wine would set up a new prefix before
+    the engine starts, which takes longer than xboard waits for an engine's first reply (it
+    then sends the opening with "edit"). Wine keeps the prefix of the rig's own HOME (or
+    WINEPREFIX), set up here once before the games."""
+    os.environ.setdefault("WINEPREFIX", str(Path.home() / ".wine"))
+    os.environ.setdefault("WINEDEBUG", "-all")
+    if shutil.which("wineboot"):
+        subprocess.run(["wineboot", "--init"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+
+
 def parse_args(argv):
     parser = argparse.ArgumentParser(
         description="Plays paired games between two engines (xboard, or UCI through "
@@ -614,6 +626,8 @@ def main(argv=None):
     args.out = str(out)
     a.snapshot(out / "engines" / "a")
     b.snapshot(out / "engines" / "b")
+    if any(os.path.basename(e.program) in ("wine", "wine64") for e in (a, b)):
+        prepare_wine()
 
     match = Match(args, a, b)
     lower, upper = sprt_bounds(args.alpha, args.beta)
