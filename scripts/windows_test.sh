@@ -42,6 +42,21 @@ cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE
 cmake --build build-windows -j"${JOBS:-2}"
 # Wine sets up its prefix on first use; done once here, not by the first test.
 wineboot --init >/dev/null 2>&1 || true
+# Wine's server quits the moment its last program ends, and a program started in that moment
+# can fail to reach it ("wine client error:0: recvmsg: Connection reset by peer"). The
+# tests start hundreds of programs, two at a time, so one server is kept for the whole run and
+# stopped when the script ends. Starting it fails while another server has the prefix: waited
+# for first. Wine's own background programs are then started once, with no output of ours to
+# hold: started by a test instead, they would keep its output open and its runner waiting.
+wineserver -w
+wineserver -p
+wineboot >/dev/null 2>&1 </dev/null || true
+work=
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
 
 echo "== unit tests under Wine"
 ctest --test-dir build-windows -j"${JOBS:-2}" --output-on-failure
@@ -67,7 +82,6 @@ zip=build-windows/vardo-$version-win64.zip
 (cd build-windows && cpack -G ZIP >/dev/null)
 python3 -m zipfile -l "$zip"
 work=$(mktemp -d "${TMPDIR:-/tmp}/vardo-windows.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 python3 -m zipfile -e "$zip" "$work/unpacked"
 folder=$work/unpacked/vardo-$version-win64
 # In its folder it finds its book (a book move at once) and writes its log there.
